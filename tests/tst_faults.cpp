@@ -1,13 +1,16 @@
 // Faults that must lose nothing: writes that fail part-way (a file size limit, a read-only folder,
 // a folder in the target's place) and input files that are broken, binary, huge or unreadable.
 #include "core/document/feeddocument.h"
+#include "core/document/media.h"
 #include "core/locale/keyedtexts.h"
+#include "core/output/feedcheck.h"
 #include "core/output/preview.h"
 #include "core/output/rsswriter.h"
 #include "core/project/projectreader.h"
 #include "core/project/projectwriter.h"
 #include "core/startup/startup.h"
 #include "core/text/markupreader.h"
+#include "core/text/printable.h"
 #include "core/text/textfiles.h"
 
 #include "testsupport.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -22,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -278,6 +283,11 @@ private slots:
     void styleSheetFaultsKeepEntryBodies();
     void previewWithTemplateFaults_data();
     void previewWithTemplateFaults();
+
+    // Files that publishing may send
+    void publishingSendsOnlyFilesOfTheProject_data();
+    void publishingSendsOnlyFilesOfTheProject();
+    void enclosuresAreCopiedIntoTheMediaFolder();
 
 private:
     QTemporaryDir m_programDir;
@@ -798,6 +808,9 @@ void TestFaults::styleSheetFaultsKeepEntryBodies_data()
     QTest::newRow("styles.css without read permission") << u"unreadable"_s << QString();
     QTest::newRow("styles.css is a folder") << u"folder"_s << QString();
     QTest::newRow("styles.css of binary lines with NUL bytes") << u"binary"_s << u"a\0b\n c"_s;
+    // Every body carries the block: a sheet no style sheet is as large as is not read at all.
+    QTest::newRow("styles.css larger than 1 MB") << u"huge"_s << QString();
+    QTest::newRow("styles.css is a link") << u"link"_s << QString();
 }
 
 void TestFaults::styleSheetFaultsKeepEntryBodies()
@@ -817,6 +830,11 @@ void TestFaults::styleSheetFaultsKeepEntryBodies()
         QVERIFY(QDir(program.path()).mkdir(u"styles.css"_s));
     } else if (fault == "binary"_L1) {
         QVERIFY(FeedsmithTest::writeBytes(sheet, "a\0b\n\r\n c\r"_ba));
+    } else if (fault == "huge"_L1) {
+        QVERIFY(FeedsmithTest::writeBytes(sheet, QByteArray(MaxStyleSheetBytes + 1, 'p')));
+    } else if (fault == "link"_L1) {
+        QVERIFY(FeedsmithTest::writeBytes(program.filePath(u"elsewhere.css"_s), "p {}"));
+        QVERIFY(QFile::link(program.filePath(u"elsewhere.css"_s), sheet));
     }
     const PermissionsBack back(sheet);
 
@@ -856,6 +874,20 @@ void TestFaults::styleSheetFaultsKeepEntryBodies()
     const QByteArray rssBytes = FeedsmithTest::readBytes(rss);
     QVERIFY(rssBytes.contains("Body"));
     QVERIFY2(!rssBytes.contains("style"), rssBytes.constData());
+
+    // A body that kept the editor's block of another sheet (read beside a project) stores and
+    // publishes none, and a project that holds one is read without it.
+    const QString foreign = u"<STYLE type=text/css><!--body { background: url(x) }--></style>"_s;
+    reopened.entries.at(1).content = foreign + u"<p>Body</p>"_s;
+    QVERIFY2(WriteProjectFile(reopened, second, program.path(), &error), qPrintable(error));
+    QCOMPARE(FeedsmithTest::readBytes(second), firstBytes);
+    QVERIFY2(WriteRssFile(reopened, rss, program.path(), moment(), &error), qPrintable(error));
+    QVERIFY(!FeedsmithTest::readBytes(rss).contains("background"));
+    QByteArray stored = firstBytes;
+    stored.replace("[[p]]Body", "[[STYLE type=text/css]][[!--body { background: url(x) }--]][[/style]][[p]]Body");
+    QVERIFY(FeedsmithTest::writeBytes(second, stored));
+    QVERIFY(ReadProjectFile(reopened, second, program.path(), languageTexts(), german()).fileOpened);
+    QCOMPARE(shown(reopened.entries.at(1).content.text()), shown(block + u"<p>Body</p>"_s));
 }
 
 void TestFaults::previewWithTemplateFaults_data()
@@ -933,6 +965,186 @@ void TestFaults::previewWithTemplateFaults()
     QVERIFY(!result.emptyPage);
     QCOMPARE(result.pagePath, pagePath);
     QCOMPARE(FeedsmithTest::readBytes(pagePath), page);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files that publishing may send
+
+// A project handed over by someone else names the files publishing sends: the feed uploaded as
+// it is, enclosure files and pictures. Only a feed in the project's folder and files of its media
+// folder go; every other file is refused (and, for enclosures and pictures, a feed-check error).
+// The project lies in home/proj; home/.ssh/id_rsa is the secret.
+void TestFaults::publishingSendsOnlyFilesOfTheProject_data()
+{
+    QTest::addColumn<QString>("kind"); // "feed", "enclosure" or "picture"
+    QTest::addColumn<QString>("name"); // as the project names it; "{home}" is the home folder
+    QTest::addColumn<QStringList>("setup"); // "path=bytes", "path->target", "path|fifo", in proj
+    QTest::addColumn<QString>("refusal"); // part of the reason; empty: sent
+
+    const QString feed = u"feed.xml=<?xml version=\"1.0\"?><rss/>"_s;
+    QTest::newRow("feed in the project's folder") << u"feed"_s << u"feed.xml"_s << QStringList{feed} << QString();
+    QTest::newRow("feed below it, with a byte order mark")
+            << u"feed"_s << u"out/feed.rss"_s << QStringList{u"out/feed.rss=\uFEFF  <rss version=\"2.0\"/>"_s}
+            << QString();
+    QTest::newRow("blanks after the name, then ../ to the key")
+            << u"feed"_s << u"feed.xml"_s + QString(120, u' ') + u"/../../.ssh/id_rsa"_s << QStringList{feed}
+            << u"lies outside the project's folder"_s;
+    QTest::newRow("the environment of the process") << u"feed"_s << u"/proc/self/environ"_s << QStringList()
+                                                    << u"lies outside the project's folder"_s;
+    QTest::newRow("link in the folder to a feed elsewhere")
+            << u"feed"_s << u"feed.xml"_s << QStringList{u"feed.xml->{home}/other.xml"_s}
+            << u"lies outside the project's folder"_s;
+    QTest::newRow("link in the folder to a feed in it")
+            << u"feed"_s << u"feed.xml"_s << QStringList{QString(feed).replace(u"feed.xml"_s, u"real.xml"_s),
+                                                         u"feed.xml->{proj}/real.xml"_s}
+            << u"symbolic link"_s;
+    QTest::newRow("folder link to the key's folder") << u"feed"_s << u"keys/id_rsa"_s
+                                                     << QStringList{u"keys->{home}/.ssh"_s}
+                                                     << u"lies outside the project's folder"_s;
+    QTest::newRow("a file that is no feed") << u"feed"_s << u"notes.xml"_s << QStringList{u"notes.xml=hello"_s}
+                                            << u"is no feed"_s;
+    QTest::newRow("a pipe named like a feed") << u"feed"_s << u"feed.xml"_s << QStringList{u"feed.xml|fifo"_s}
+                                              << u"pipe"_s;
+
+    QTest::newRow("enclosure in the media folder")
+            << u"enclosure"_s << u"media/talk.mp3"_s << QStringList{u"media/talk.mp3=sound"_s} << QString();
+    QTest::newRow("enclosure named in the home folder")
+            << u"enclosure"_s << u"../.ssh/id_rsa"_s << QStringList() << u"outside the project's media folder"_s;
+    QTest::newRow("enclosure named by its full path") << u"enclosure"_s << u"{home}/.ssh/id_rsa"_s << QStringList()
+                                                      << u"outside the project's media folder"_s;
+    QTest::newRow("enclosure in the project's folder, not its media folder")
+            << u"enclosure"_s << u"talk.mp3"_s << QStringList{u"talk.mp3=sound"_s}
+            << u"outside the project's media folder"_s;
+    QTest::newRow("link in the media folder to the key")
+            << u"enclosure"_s << u"media/talk.mp3"_s << QStringList{u"media/talk.mp3->{home}/.ssh/id_rsa"_s}
+            << u"outside the project's media folder"_s;
+    QTest::newRow("hidden file in the media folder")
+            << u"enclosure"_s << u"media/.netrc"_s << QStringList{u"media/.netrc=machine"_s} << u"starts with a dot"_s;
+    QTest::newRow("pipe in the media folder")
+            << u"enclosure"_s << u"media/talk.mp3"_s << QStringList{u"media/talk.mp3|fifo"_s} << u"no regular file"_s;
+    QTest::newRow("picture in the media folder")
+            << u"picture"_s << u"media/a1.png"_s << QStringList{u"media/a1.png=picture"_s} << QString();
+    QTest::newRow("media folder that is a link to the key's folder")
+            << u"picture"_s << u"media/id_rsa"_s << QStringList{u"media->{home}/.ssh"_s} << u"is a link"_s;
+}
+
+void TestFaults::publishingSendsOnlyFilesOfTheProject()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QStringList, setup);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString home = dir.filePath(u"home"_s);
+    const QString project = home + u"/proj"_s;
+    QVERIFY(QDir().mkpath(home + u"/.ssh"_s) && QDir().mkpath(project));
+    QVERIFY(FeedsmithTest::writeBytes(home + u"/.ssh/id_rsa"_s, "-----BEGIN OPENSSH PRIVATE KEY-----"));
+    QVERIFY(FeedsmithTest::writeBytes(home + u"/other.xml"_s, "<rss/>"));
+    for (QString step : setup) {
+        step.replace(u"{home}"_s, home).replace(u"{proj}"_s, project);
+        const qsizetype at = step.indexOf(QRegularExpression(u"=|->|\\|"_s));
+        const QString path = project + u'/' + step.left(at);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        if (step.mid(at, 2) == "->"_L1)
+            QVERIFY(QFile::link(step.mid(at + 2), path));
+        else if (step.at(at) == u'|')
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(FeedsmithTest::writeBytes(path, step.mid(at + 1).toUtf8()));
+    }
+    name.replace(u"{home}"_s, home);
+    const QString projectPath = project + u"/p.rsx"_s;
+
+    if (kind == "feed"_L1) {
+        QString path;
+        const QString problem = FeedUploadProblem(name, projectPath, &path);
+        QVERIFY2(refusal.isEmpty() ? problem.isEmpty() : problem.contains(refusal), qPrintable(problem));
+        // Where the name leads is told; blanks that could hide what follows are shown.
+        QVERIFY(!path.contains(u"feed.xml "_s));
+        if (name.contains(u' '))
+            QVERIFY(escapedPath(name).contains(u"feed.xml\\x20\\x20"_s));
+        return;
+    }
+    FeedDocument doc;
+    NewDocument(doc);
+    doc.projectPath = projectPath;
+    RSSentry entry{u"Episode"_s, u"https://e.org/1"_s,
+                   kind == "picture"_L1 ? u"<p><img src=\"%1\"></p>"_s.arg(name) : u"<p>Text</p>"_s, moment()};
+    if (kind == "enclosure"_L1) {
+        entry.enclosurefile = name;
+        entry.enclosureurl = u"https://e.org/talk.mp3"_s;
+        entry.enclosuretype = u"audio/mpeg"_s;
+        entry.enclosurelength = u"5"_s;
+    }
+    doc.entries.append(entry);
+    QList<UnpublishableFile> refused;
+    const QList<PublishedFile> sent = PublishedFiles(doc, 10, &refused);
+    QCOMPARE(sent.size(), refusal.isEmpty() ? 1 : 0);
+    QCOMPARE(refused.size(), refusal.isEmpty() ? 0 : 1);
+    for (const PublishedFile &file : sent)
+        QVERIFY(file.localPath.startsWith(QFileInfo(project).canonicalFilePath() + u"/media/"_s));
+    // The feed check names each refused file; an error stops the publication.
+    const QList<FeedFinding> findings = CheckFeed(doc, BuildStyleBlock(programFolder()), moment(), KeyedTexts());
+    const auto outside = std::find_if(findings.begin(), findings.end(), [&](const FeedFinding &f) {
+        return f.text.contains(u"outside the project's media folder"_s) || f.text.contains(u"no regular file"_s);
+    });
+    QCOMPARE(outside != findings.end(), !refusal.isEmpty());
+    if (outside != findings.end()) {
+        QCOMPARE(outside->severity, FeedFinding::Severity::Error);
+        QVERIFY2(outside->text.contains(refusal), qPrintable(outside->text));
+    }
+}
+
+// Choose file puts an enclosure into the media folder (a reflink, a hard link or a copy), under
+// its own name; "Copy into the media folder" does the same for what a project names elsewhere.
+void TestFaults::enclosuresAreCopiedIntoTheMediaFolder()
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(u"proj/p.rsx"_s);
+    QVERIFY(QDir().mkpath(dir.filePath(u"proj"_s)));
+    QVERIFY(FeedsmithTest::writeBytes(dir.filePath(u"Episode 1.mp3"_s), "first cut"));
+    QVERIFY(QDir().mkpath(dir.filePath(u"other"_s)));
+    QVERIFY(FeedsmithTest::writeBytes(dir.filePath(u"other/Episode 1.mp3"_s), "other cut"));
+    QVERIFY(FeedsmithTest::writeBytes(dir.filePath(u".hidden.mp3"_s), "hidden"));
+    QString error;
+    const auto store = [&](const QString &file) {
+        return StoreEnclosureFile(dir.filePath(file), project, &error).value_or(u"failed: "_s + error);
+    };
+    QCOMPARE(store(u"Episode 1.mp3"_s), u"media/Episode 1.mp3"_s);
+    QCOMPARE(store(u"Episode 1.mp3"_s), u"media/Episode 1.mp3"_s); // the same file is stored once
+    QCOMPARE(store(u"other/Episode 1.mp3"_s), u"media/Episode 1-2.mp3"_s);
+    QCOMPARE(store(u".hidden.mp3"_s), u"media/hidden.mp3"_s);
+    QCOMPARE(FeedsmithTest::readBytes(dir.filePath(u"proj/media/Episode 1-2.mp3"_s)), "other cut"_ba);
+    QCOMPARE(listing(dir.filePath(u"proj/media"_s)),
+             (QStringList{u"Episode 1-2.mp3"_s, u"Episode 1.mp3"_s, u"hidden.mp3"_s})); // nothing left behind
+    QVERIFY(!StoreEnclosureFile(dir.filePath(u"Episode 1.mp3"_s), QString(), &error));
+    QVERIFY(error.contains(u"not been saved"_s));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe.mp3"_s)).constData(), 0600), 0);
+    QVERIFY(!StoreEnclosureFile(dir.filePath(u"pipe.mp3"_s), project, &error));
+
+    // A project naming an enclosure elsewhere, and a picture that is a link out of the folder.
+    FeedDocument doc;
+    NewDocument(doc);
+    doc.projectPath = project;
+    QVERIFY(FeedsmithTest::writeBytes(dir.filePath(u"talk.mp3"_s), "talk"));
+    QVERIFY(FeedsmithTest::writeBytes(dir.filePath(u"square.png"_s), "png"));
+    QVERIFY(QFile::link(dir.filePath(u"square.png"_s), dir.filePath(u"proj/media/a1.png"_s)));
+    RSSentry entry{u"E"_s, QString(), u"<img src=\"media/a1.png\">"_s, moment()};
+    entry.enclosurefile = dir.filePath(u"talk.mp3"_s);
+    entry.enclosureurl = u"https://e.org/talk.mp3"_s;
+    doc.entries.append(entry);
+    QList<UnpublishableFile> refused;
+    PublishedFiles(doc, 10, &refused);
+    QCOMPARE(refused.size(), 2);
+    const QList<MediaCopy> copies = CopyIntoMediaFolder(refused, project);
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(ApplyMediaCopies(doc, copies), 1);
+    QCOMPARE(doc.entries.at(1).enclosurefile, u"media/talk.mp3"_s);
+    QVERIFY(!QFileInfo(dir.filePath(u"proj/media/a1.png"_s)).isSymLink());
+    QCOMPARE(FeedsmithTest::readBytes(dir.filePath(u"proj/media/a1.png"_s)), "png"_ba);
+    refused.clear();
+    QCOMPARE(PublishedFiles(doc, 10, &refused).size(), 2);
+    QVERIFY(refused.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFaults)
